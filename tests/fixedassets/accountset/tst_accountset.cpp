@@ -1,0 +1,278 @@
+#include "accountset/AccountSet.h"
+#include "accountset/AccountSetErrors.h"
+#include "accountset/DemoData.h"
+#include "accountset/Schema.h"
+#include "support/AccountSetBackends.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace FixedAssets;
+using FixedAssets::Testing::addBackendRows;
+using FixedAssets::Testing::pooledConnections;
+
+namespace {
+
+int cardCount(const AccountSet &set)
+{
+    return set.scalar(u"SELECT count(*) FROM cards"_s).toInt();
+}
+
+// Raises the failure that opening the location raises, or fails the test.
+AllocFix::Failure openFailure(const QString &location)
+{
+    try {
+        AccountSet::open(location);
+    } catch (const AllocFix::Failure &failure) {
+        return failure;
+    }
+    return AllocFix::Failure(0, u"opened without an error"_s);
+}
+
+} // namespace
+
+class tst_AccountSet : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+
+    void locationsAreParsed_data();
+    void locationsAreParsed();
+    void propertyStringNamesTheAccountSet_data();
+    void propertyStringNamesTheAccountSet();
+
+    void badFilesAreRefusedUntouched_data();
+    void badFilesAreRefusedUntouched();
+    void newerSchemaIsRefused_data();
+    void newerSchemaIsRefused();
+    void olderSchemaIsUpgraded_data();
+    void olderSchemaIsUpgraded();
+    void connectionsArePooled_data();
+    void connectionsArePooled();
+    void failedCreateChangesNothing_data();
+    void failedCreateChangesNothing();
+    void demoCardsNeedEveryKindOfWork();
+};
+
+void tst_AccountSet::cleanup()
+{
+    AccountSet::closeAll();
+}
+
+void tst_AccountSet::locationsAreParsed_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("url"); // empty: refused
+
+    QTest::newRow("sqlite: prefix") << u"sqlite:/data/set.fa"_s << u"sqlite:/data/set.fa"_s;
+    QTest::newRow("plain path") << u"/data/./sub/../set.fa"_s << u"sqlite:/data/set.fa"_s;
+    QTest::newRow("postgresql with port")
+        << u"postgresql://fa@127.0.0.1:6543/books"_s << u"postgresql://fa@127.0.0.1:6543/books"_s;
+    QTest::newRow("postgres default port, password hidden")
+        << u"postgres://fa:secret@db.local/books"_s << u"postgresql://fa@db.local:5432/books"_s;
+    QTest::newRow("empty") << u"  "_s << QString();
+    QTest::newRow("sqlite without path") << u"sqlite:"_s << QString();
+    QTest::newRow("path with separator") << u"/data/a;b.fa"_s << QString();
+    QTest::newRow("postgresql without database") << u"postgresql://fa@host"_s << QString();
+    QTest::newRow("postgresql without host") << u"postgresql:///books"_s << QString();
+}
+
+void tst_AccountSet::locationsAreParsed()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, url);
+    try {
+        const AccountSetLocation location = AccountSetLocation::parse(text);
+        QCOMPARE(location.url(), url);
+    } catch (const AllocFix::Failure &failure) {
+        QVERIFY2(url.isEmpty(), qPrintable(failure.description()));
+        QCOMPARE(failure.number(), AccountSetError::BadLocation);
+        QVERIFY(failure.description().contains(text));
+    }
+}
+
+void tst_AccountSet::propertyStringNamesTheAccountSet_data()
+{
+    QTest::addColumn<QString>("props");
+    QTest::addColumn<QString>("url"); // empty: refused
+
+    QTest::newRow("among other pairs")
+        << u"Language=CHS;AcctSet=sqlite:/data/set.fa;"_s << u"sqlite:/data/set.fa"_s;
+    QTest::newRow("name in other case, no final separator")
+        << u"acctset=postgresql://fa@h:1/b"_s << u"postgresql://fa@h:1/b"_s;
+    QTest::newRow("no pair") << u"Language=CHS;"_s << QString();
+    QTest::newRow("empty string") << QString() << QString();
+}
+
+void tst_AccountSet::propertyStringNamesTheAccountSet()
+{
+    QFETCH(QString, props);
+    QFETCH(QString, url);
+    try {
+        QCOMPARE(AccountSetLocation::fromProps(props).url(), url);
+    } catch (const AllocFix::Failure &failure) {
+        QVERIFY2(url.isEmpty(), qPrintable(failure.description()));
+        QCOMPARE(failure.number(), AccountSetError::BadLocation);
+    }
+}
+
+void tst_AccountSet::badFilesAreRefusedUntouched_data()
+{
+    QTest::addColumn<QByteArray>("content"); // "-": no file at all
+    QTest::addColumn<QString>("otherTable"); // an SQLite file of something else
+    QTest::addColumn<qint32>("number");
+
+    QTest::newRow("missing file") << QByteArray("-") << QString() << AccountSetError::CannotOpen;
+    QTest::newRow("corrupt file") << QByteArray("this is not a database at all, just text")
+                                  << QString() << AccountSetError::CannotOpen;
+    QTest::newRow("empty database")
+        << QByteArray() << QString() << AccountSetError::NotAnAccountSet;
+    QTest::newRow("foreign database")
+        << QByteArray() << u"invoices"_s << AccountSetError::NotAnAccountSet;
+}
+
+void tst_AccountSet::badFilesAreRefusedUntouched()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, otherTable);
+    QFETCH(qint32, number);
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(u"set.fa"_s);
+    if (content != "-") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    if (!otherTable.isEmpty()) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"foreign"_s);
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(u"CREATE TABLE "_s + otherTable + u" (id INTEGER)"_s));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(u"foreign"_s);
+    }
+    QFile original(path);
+    const QByteArray before = original.open(QIODevice::ReadOnly) ? original.readAll() : "-";
+    original.close();
+
+    const AllocFix::Failure failure = openFailure(u"sqlite:"_s + path);
+    QCOMPARE(failure.number(), number);
+    QVERIFY2(failure.description().contains(path), qPrintable(failure.description()));
+    QCOMPARE(failure.description().count(u'\n'), 0);
+
+    QFile after(path);
+    QCOMPARE(after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray("-"), before);
+    QCOMPARE(pooledConnections(), 0);
+}
+
+void tst_AccountSet::newerSchemaIsRefused_data()
+{
+    addBackendRows();
+}
+
+void tst_AccountSet::newerSchemaIsRefused()
+{
+    FETCH_ACCOUNT_SET_LOCATION(location);
+    AccountSet::create(AccountSetLocation::parse(location))
+        .setProfileValue(u"SchemaVersion"_s, u"99"_s);
+    AccountSet::closeAll();
+
+    const AllocFix::Failure failure = openFailure(location);
+    QCOMPARE(failure.number(), AccountSetError::TooNew);
+    QVERIFY2(failure.description().contains(u"newer program"_s), qPrintable(failure.description()));
+    QVERIFY(failure.description().contains(u"99"_s));
+}
+
+void tst_AccountSet::olderSchemaIsUpgraded_data()
+{
+    addBackendRows();
+}
+
+void tst_AccountSet::olderSchemaIsUpgraded()
+{
+    FETCH_ACCOUNT_SET_LOCATION(location);
+    createDemoAccountSet(location, 5);
+    {
+        // What the first program left: no audit log, version 1.
+        const AccountSet set = AccountSet::open(location);
+        set.exec(u"DROP TABLE audit_log"_s);
+        set.setProfileValue(u"SchemaVersion"_s, u"1"_s);
+    }
+    AccountSet::closeAll();
+
+    const AccountSet set = AccountSet::open(location);
+    QCOMPARE(Schema::versionOf(set), Schema::CurrentVersion);
+    QCOMPARE(set.scalar(u"SELECT count(*) FROM audit_log"_s).toInt(), 0);
+    QCOMPARE(cardCount(set), 5);
+}
+
+void tst_AccountSet::connectionsArePooled_data()
+{
+    addBackendRows();
+}
+
+void tst_AccountSet::connectionsArePooled()
+{
+    FETCH_ACCOUNT_SET_LOCATION(location);
+    createDemoAccountSet(location, 1);
+    AccountSet::closeAll();
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(cardCount(AccountSet::fromProps(u"AcctSet="_s + location + u';')), 1);
+    QCOMPARE(pooledConnections(), 1);
+}
+
+void tst_AccountSet::failedCreateChangesNothing_data()
+{
+    addBackendRows();
+}
+
+void tst_AccountSet::failedCreateChangesNothing()
+{
+    FETCH_ACCOUNT_SET_LOCATION(location);
+    createDemoAccountSet(location, 3);
+    QVERIFY_THROWS_EXCEPTION(
+        AllocFix::Failure,
+        AccountSet::create(AccountSetLocation::parse(location), [](const AccountSet &set) {
+            addReferenceData(set);
+            addDemoCards(set, 7);
+            addDemoCards(set, 1); // same ID again
+        }));
+    QCOMPARE(cardCount(AccountSet::open(location)), 3);
+    QVERIFY(!QFile::exists(locationFolder.filePath(u"set.fa.new"_s)));
+}
+
+void tst_AccountSet::demoCardsNeedEveryKindOfWork()
+{
+    const QTemporaryDir folder;
+    const AccountSet set =
+        AccountSet::open(createDemoAccountSet(u"sqlite:"_s + folder.filePath(u"d.fa"_s), 10));
+    QCOMPARE(cardCount(set), 10);
+    // Every card is used by several departments whose shares make the whole card.
+    QSqlQuery shares = set.exec(u"SELECT alter_id, count(*), sum(rate) FROM card_departments"
+                                " GROUP BY alter_id"_s);
+    int cards = 0;
+    while (shares.next()) {
+        ++cards;
+        QVERIFY(shares.value(1).toInt() >= 2);
+        QCOMPARE(qRound(shares.value(2).toDouble() * 10000), 10000);
+    }
+    QCOMPARE(cards, 10);
+    const auto cardsWithLegacyRows = [&set](int rows) {
+        return set
+            .scalar(u"SELECT count(*) FROM (SELECT alter_id FROM expense_rows WHERE dept_id = 0"
+                    " GROUP BY alter_id HAVING count(*) = ?) x"_s,
+                    {rows})
+            .toInt();
+    };
+    QCOMPARE(cardsWithLegacyRows(1), 6);
+    QCOMPARE(cardsWithLegacyRows(2), 2);
+}
+
+QTEST_GUILESS_MAIN(tst_AccountSet)
+#include "tst_accountset.moc"
