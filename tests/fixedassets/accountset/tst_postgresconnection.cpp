@@ -28,6 +28,7 @@ private Q_SLOTS:
 
     void libpqConventions_data();
     void libpqConventions();
+    void droppedConnectionReopensWithItsPassword();
 
 private:
     QString expand(QString text, const QString &file) const;
@@ -160,6 +161,23 @@ void tst_PostgresConnection::libpqConventions()
         QVERIFY(!failure.description().contains(u"wrong-pw"_s));
         QCOMPARE(failure.description().count(u'\n'), 0);
     }
+}
+
+// The program names the set without its password in the property string; a connection the
+// server drops must open again with the password it was first given.
+void tst_PostgresConnection::droppedConnectionReopensWithItsPassword()
+{
+    const AccountSetLocation location =
+        AccountSetLocation::parse(expand(u"postgresql://ROLE:PWENC@HOST:PORT/DB"_s, {}));
+    const AccountSet set = AccountSet::open(location);
+    const QString pid = set.scalar(u"SELECT pg_backend_pid()"_s).toString();
+    AccountSet::open(qEnvironmentVariable("ALLOCFIX_TEST_PG_URL"))
+        .exec(u"SELECT pg_terminate_backend("_s + pid + u')');
+    QVERIFY_THROWS_EXCEPTION(AllocFix::Failure, set.exec(u"SELECT 1"_s));
+
+    qputenv("PGPASSFILE", "/nonexistent");
+    const AccountSet again = AccountSet::fromProps(u"AcctSet="_s + location.url() + u';');
+    QCOMPARE(again.scalar(u"SELECT current_user"_s).toString(), m_role);
 }
 
 QTEST_GUILESS_MAIN(tst_PostgresConnection)
