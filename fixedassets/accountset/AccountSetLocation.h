@@ -1,23 +1,31 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace FixedAssets {
 
 // Where an account set lives, as the host property string names it:
-//     sqlite:/path/to/set.fa
-//     postgresql://user[:password]@host[:port]/database
-// A plain file path is taken as an SQLite account set.
+//     sqlite:/path/to/set.fa                    (a plain file path is taken as SQLite too)
+//     postgresql://[user[:password]@][host][:port][/database][?name=value&...]
+// The PostgreSQL form is libpq's URI: what it leaves out, libpq takes from its environment
+// (PGHOST, PGUSER, PGPASSWORD, ~/.pgpass, PGSERVICE and the service file). A host that starts
+// with "/" (written %2F...) is a Unix-socket folder. Parameters such as sslmode=require reach
+// libpq as they are. Any character may be percent-encoded; ";" must be, since the property
+// string separates its pairs with it.
 struct AccountSetLocation {
     enum class Kind { SQLite, PostgreSQL };
 
     Kind kind = Kind::SQLite;
-    QString path; // SQLite: the absolute file path
-    QString host;
-    int port = 5432;
+    QString path;  // SQLite: the absolute file path
+    QString host;  // empty: libpq's default
+    int port = -1; // -1: libpq's default
     QString user;
-    QString password;
+    QString password; // never shown: url() leaves it out, shown() masks it
     QString database;
+    QList<std::pair<QString, QString>> parameters; // the other libpq parameters, in their order
 
     // Raises Failure (AccountSetError::BadLocation) for text that names no account set.
     static AccountSetLocation parse(const QString &text);
@@ -25,8 +33,12 @@ struct AccountSetLocation {
     static AccountSetLocation fromProps(const QString &props);
 
     // The canonical form: the pool's key, and what the program writes into the property string.
-    // The password is left out, so the text is safe to show.
+    // It holds no password and no ";".
     QString url() const;
+    // The canonical form with the password, if any, as "***": for messages.
+    QString shown() const;
+    // Location text that may not parse, with any password in it masked: for messages.
+    static QString redacted(const QString &text);
 };
 
 } // namespace FixedAssets

@@ -42,6 +42,8 @@ private Q_SLOTS:
 
     void locationsAreParsed_data();
     void locationsAreParsed();
+    void passwordsAreNeverShown_data();
+    void passwordsAreNeverShown();
     void propertyStringNamesTheAccountSet_data();
     void propertyStringNamesTheAccountSet();
 
@@ -72,13 +74,36 @@ void tst_AccountSet::locationsAreParsed_data()
     QTest::newRow("plain path") << u"/data/./sub/../set.fa"_s << u"sqlite:/data/set.fa"_s;
     QTest::newRow("postgresql with port")
         << u"postgresql://fa@127.0.0.1:6543/books"_s << u"postgresql://fa@127.0.0.1:6543/books"_s;
-    QTest::newRow("postgres default port, password hidden")
-        << u"postgres://fa:secret@db.local/books"_s << u"postgresql://fa@db.local:5432/books"_s;
+    QTest::newRow("postgres, libpq's port, password hidden")
+        << u"postgres://fa:secret@db.local/books"_s << u"postgresql://fa@db.local/books"_s;
+    QTest::newRow("libpq's host") << u"postgresql:///books"_s << u"postgresql:///books"_s;
+    QTest::newRow("Unix-socket host") << u"postgresql://fa@%2Frun%2Fpostgresql:5433/books"_s
+                                      << u"postgresql://fa@%2Frun%2Fpostgresql:5433/books"_s;
+    QTest::newRow("socket host as a parameter") << u"postgresql:///books?host=/run/postgresql"_s
+                                                << u"postgresql://%2Frun%2Fpostgresql/books"_s;
+    QTest::newRow("IPv6 host") << u"postgresql://fa@[::1]:6000/books"_s
+                               << u"postgresql://fa@[::1]:6000/books"_s;
+    QTest::newRow("parameters pass through")
+        << u"postgresql://h/books?sslmode=require&application_name=a%26b"_s
+        << u"postgresql://h/books?sslmode=require&application_name=a%26b"_s;
+    QTest::newRow("service names the database")
+        << u"postgresql://?service=books"_s << u"postgresql:///?service=books"_s;
+    QTest::newRow("escaped separators")
+        << u"postgresql://f%3Ba@h/b%3Bc%2Fd"_s << u"postgresql://f%3Ba@h/b%3Bc%2Fd"_s;
     QTest::newRow("empty") << u"  "_s << QString();
     QTest::newRow("sqlite without path") << u"sqlite:"_s << QString();
     QTest::newRow("path with separator") << u"/data/a;b.fa"_s << QString();
+    QTest::newRow("folder") << u"/data/"_s << QString();
+    QTest::newRow("folder by a dot") << u"/data/."_s << QString();
+    QTest::newRow("several hosts as a parameter") << u"postgresql:///b?host=/a,b"_s << QString();
+    QTest::newRow("unsupported scheme") << u"mysql://fa@h/books"_s << QString();
     QTest::newRow("postgresql without database") << u"postgresql://fa@host"_s << QString();
-    QTest::newRow("postgresql without host") << u"postgresql:///books"_s << QString();
+    QTest::newRow("port out of range") << u"postgresql://h:70000/b"_s << QString();
+    QTest::newRow("several hosts") << u"postgresql://a,b/books"_s << QString();
+    QTest::newRow("malformed escape") << u"postgresql://h/b%zz"_s << QString();
+    QTest::newRow("escaped NUL") << u"postgresql://h/b%00"_s << QString();
+    QTest::newRow("parameter without value") << u"postgresql://h/b?sslmode"_s << QString();
+    QTest::newRow("separator in a parameter") << u"postgresql://h/b?options=a%3Bb"_s << QString();
 }
 
 void tst_AccountSet::locationsAreParsed()
@@ -92,6 +117,45 @@ void tst_AccountSet::locationsAreParsed()
         QVERIFY2(url.isEmpty(), qPrintable(failure.description()));
         QCOMPARE(failure.number(), AccountSetError::BadLocation);
         QVERIFY(failure.description().contains(text));
+    }
+}
+
+void tst_AccountSet::passwordsAreNeverShown_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("in the URL") << u"postgresql://fa:s3cret@h/b"_s << u"s3cret"_s
+                                << u"postgresql://fa:***@h/b"_s;
+    QTest::newRow("unescaped separators")
+        << u"postgresql://fa:a;b@c/d:e@h:5/b"_s << u"a;b@c/d:e"_s << u"postgresql://fa:***@h:5/b"_s;
+    QTest::newRow("percent-encoded")
+        << u"postgresql://fa:a%3Bb%40c@h/b"_s << u"a;b@c"_s << u"postgresql://fa:***@h/b"_s;
+    QTest::newRow("as a parameter") << u"postgresql://fa@h/b?password=x%3By&sslmode=disable"_s
+                                    << u"x;y"_s << u"postgresql://fa:***@h/b?sslmode=disable"_s;
+}
+
+void tst_AccountSet::passwordsAreNeverShown()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, password);
+    QFETCH(QString, shown);
+    const AccountSetLocation location = AccountSetLocation::parse(text);
+    QCOMPARE(location.password, password);
+    QCOMPARE(location.shown(), shown);
+    QVERIFY(!location.url().contains(password));
+    QVERIFY(!AccountSetLocation::redacted(text).contains(password));
+    // The canonical form travels in the property string whole.
+    QCOMPARE(
+        AccountSetLocation::fromProps(u"Language=CHS;AcctSet="_s + location.url() + u';').url(),
+        location.url());
+    // Nor does a refusal show it.
+    try {
+        AccountSetLocation::parse(text + (text.contains(u'?') ? u"&port=x"_s : u"?port=x"_s));
+        QFAIL("a bad port was taken");
+    } catch (const AllocFix::Failure &failure) {
+        QVERIFY2(!failure.description().contains(password), qPrintable(failure.description()));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "accountset/AccountSet.h"
 #include "accountset/DemoData.h"
+#include "accountset/Schema.h"
+#include "accountset/SqlDriver.h"
 #include "support/AccountSetBackends.h"
 
 #include <QDir>
@@ -7,8 +9,11 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <filesystem>
 
 using namespace Qt::StringLiterals;
 using namespace FixedAssets;
@@ -26,6 +31,63 @@ QByteArray fileContent(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("-");
+}
+
+int modeOf(const QString &path)
+{
+    return static_cast<int>(
+        std::filesystem::status(QFile::encodeName(path).toStdString()).permissions() &
+        std::filesystem::perms::all);
+}
+
+// A raw connection, so that nothing upgrades or checks what the test looks at.
+template<typename Use>
+auto withRawConnection(const QString &location, const Use &use)
+{
+    const AccountSetLocation parsed = AccountSetLocation::parse(location);
+    const SqlDriver driver(parsed.kind);
+    const QString name = u"raw"_s;
+    const auto remove = qScopeGuard([&name] { QSqlDatabase::removeDatabase(name); });
+    QSqlDatabase db = driver.addConnection(parsed, name);
+    driver.open(db, parsed);
+    const auto result = use(db);
+    db.close();
+    return result;
+}
+
+bool execRaw(const QString &location, const QString &sql)
+{
+    return withRawConnection(location,
+                             [&sql](QSqlDatabase &db) { return QSqlQuery(db).exec(sql); });
+}
+
+void dropTable(const QString &location, const QString &table)
+{
+    if (location.startsWith(u"postgresql"_s))
+        execRaw(location, u"DROP TABLE IF EXISTS "_s + table);
+}
+
+// Every row of every table, or the bytes of a file that is no database.
+QString dumpOf(const QString &location)
+{
+    const AccountSetLocation parsed = AccountSetLocation::parse(location);
+    if (parsed.kind == AccountSetLocation::Kind::SQLite)
+        return QString::fromLatin1(fileContent(parsed.path).toBase64());
+    return withRawConnection(location, [](QSqlDatabase &db) {
+        QStringList rows;
+        const QStringList tables = db.tables();
+        for (const QString &table : tables) {
+            QSqlQuery query(u"SELECT * FROM "_s + table, db);
+            while (query.next()) {
+                QStringList values{table};
+                for (int i = 0; i < query.record().count(); ++i)
+                    values.append(query.value(i).toString());
+                rows.append(values.join(u'|'));
+            }
+        }
+        rows.sort();
+        return rows.join(u'\n');
+    });
 }
 
 int cardsIn(const QString &location)
@@ -51,6 +113,10 @@ private Q_SLOTS:
     void badInputGetsOneClearLine_data();
     void badInputGetsOneClearLine();
     void withoutADisplayItSaysSo();
+    void helpAndVersionNeedNoDisplay_data();
+    void helpAndVersionNeedNoDisplay();
+    void demoReplacesOnlyItsOwnSet_data();
+    void demoReplacesOnlyItsOwnSet();
 
 private:
     Run run(const QStringList &arguments, bool withDisplay = true);
@@ -113,6 +179,10 @@ void tst_Program::firstRunCreatesTheDemoAccountSet()
     QCOMPARE(first.err, QString());
     QVERIFY(QFile::exists(shot));
     QCOMPARE(cardsIn(u"sqlite:"_s + demoPath()), 12);
+    // For its owner only, and so is the folder the program made for it.
+    QCOMPARE(modeOf(demoPath()), 0600);
+    QCOMPARE(modeOf(QFileInfo(demoPath()).path()), 0700);
+    QCOMPARE(modeOf(m_home->filePath(u"data/FixedAssets"_s)), 0700);
 
     // The next run opens the same account set instead of making a new one.
     AccountSet::open(u"sqlite:"_s + demoPath()).setProfileValue(u"Marker"_s, u"kept"_s);
@@ -136,16 +206,19 @@ void tst_Program::demoCreatesTheCardsAskedFor()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, cards);
-    // An earlier demo set is replaced, not added to.
+    // An earlier demo set is replaced, not added to, and keeps its mode.
     QVERIFY(QDir().mkpath(QFileInfo(demoPath()).path()));
     createDemoAccountSet(u"sqlite:"_s + demoPath(), 7);
     AccountSet::closeAll();
+    QVERIFY(
+        QFile::setPermissions(demoPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
 
     const Run result =
         run(arguments + QStringList{u"--screenshot"_s, m_home->filePath(u"shot.png"_s)});
     QCOMPARE(result.err, QString());
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(cardsIn(u"sqlite:"_s + demoPath()), cards);
+    QCOMPARE(modeOf(demoPath()), 0640);
 }
 
 void tst_Program::demoOnEitherDatabase_data()
@@ -156,8 +229,9 @@ void tst_Program::demoOnEitherDatabase_data()
 void tst_Program::demoOnEitherDatabase()
 {
     FETCH_ACCOUNT_SET_LOCATION(location);
-    const Run created =
-        run({u"--demo"_s, u"30"_s, location, u"--screenshot"_s, m_home->filePath(u"shot.png"_s)});
+    // The PostgreSQL test database may hold another test's account set.
+    const Run created = run({u"--demo"_s, u"30"_s, u"--force"_s, location, u"--screenshot"_s,
+                             m_home->filePath(u"shot.png"_s)});
     QCOMPARE(created.err, QString());
     QCOMPARE(created.out, u"UpdateResult=0\n"_s);
     QCOMPARE(cardsIn(location), 30);
@@ -189,14 +263,40 @@ void tst_Program::badInputGetsOneClearLine_data()
         << u"Cannot open the account set postgresql://fa@127.0.0.1:1/fa"_s;
     QTest::newRow("URL without database")
         << QStringList{u"postgresql://fa@127.0.0.1"_s} << QByteArray("-") << u"names no database"_s;
-    QTest::newRow("demo count of zero")
-        << QStringList{u"--demo"_s, u"0"_s} << QByteArray("-") << u"--demo takes a number"_s;
     QTest::newRow("demo into a missing folder")
         << QStringList{u"--demo"_s, u"/nonexistent-folder/set.fa"_s} << QByteArray("-")
         << u"does not exist"_s;
     QTest::newRow("two account sets")
         << QStringList{set, set} << QByteArray("-") << u"Give one account set"_s;
     QTest::newRow("unknown option") << QStringList{u"--colour"_s} << QByteArray("-") << u"colour"_s;
+
+    const QString outOfRange = u"out of range (1 to 100000)"_s;
+    const QString notACount = u"--demo takes a number of cards from 1 to 100000, not"_s;
+    const QByteArray none("-");
+    QTest::newRow("demo count of zero") << QStringList{u"--demo"_s, u"0"_s} << none << outOfRange;
+    QTest::newRow("negative demo count") << QStringList{u"--demo"_s, u"-1"_s} << none << outOfRange;
+    QTest::newRow("huge demo count") << QStringList{u"--demo=99999999999"_s} << none << outOfRange;
+    QTest::newRow("word for a demo count")
+        << QStringList{u"--demo"_s, u"abc"_s} << none << notACount;
+    QTest::newRow("fraction for a demo count")
+        << QStringList{u"--demo"_s, u"1.5"_s} << none << notACount;
+    QTest::newRow("empty demo count") << QStringList{u"--demo="_s} << none << notACount;
+    QTest::newRow("empty account set")
+        << QStringList{QString()} << QByteArray("-") << u"names no account set: it is empty"_s;
+    QTest::newRow("folder") << QStringList{u"HOME"_s} << QByteArray("-") << u"is a folder"_s;
+    QTest::newRow("demo into a folder")
+        << QStringList{u"--demo"_s, u"HOME"_s} << QByteArray("-") << u"is a folder"_s;
+    QTest::newRow("demo into dir/")
+        << QStringList{u"--demo"_s, u"HOME/new/"_s} << QByteArray("-") << u"it names a folder"_s;
+    QTest::newRow("unsupported scheme") << QStringList{u"mysql://fa@127.0.0.1/fa"_s}
+                                        << QByteArray("-") << u"is an unsupported location"_s;
+    QTest::newRow("force without demo")
+        << QStringList{u"--force"_s} << QByteArray("-") << u"--force goes only with --demo"_s;
+    QTest::newRow("empty screenshot name")
+        << QStringList{u"--screenshot"_s, QString()} << QByteArray("-") << u"needs a file name"_s;
+    QTest::newRow("password of an unreachable server")
+        << QStringList{u"postgresql://fa:s3cret@127.0.0.1:1/fa"_s} << QByteArray("-")
+        << u"postgresql://fa:***@127.0.0.1:1/fa"_s;
 }
 
 void tst_Program::badInputGetsOneClearLine()
@@ -211,6 +311,9 @@ void tst_Program::badInputGetsOneClearLine()
         file.write(content);
     }
     arguments.replaceInStrings(u"SET"_s, path);
+    arguments.replaceInStrings(u"HOME"_s, m_home->path());
+    const QStringList before =
+        QDir(m_home->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     const Run result = run(arguments);
     QCOMPARE(result.exitCode, 2);
@@ -218,10 +321,94 @@ void tst_Program::badInputGetsOneClearLine()
     QVERIFY2(result.err.startsWith(u"allocfix: "_s), qPrintable(result.err));
     QVERIFY2(result.err.contains(says), qPrintable(result.err));
     QCOMPARE(result.err.count(u'\n'), 1);
+    QVERIFY(!result.err.contains(u"s3cret"_s));
     // Nothing was made or changed on the way.
     QCOMPARE(fileContent(path), content);
-    QVERIFY(!QFile::exists(path + u".new"_s));
-    QVERIFY(!QFile::exists(demoPath()));
+    QCOMPARE(QDir(m_home->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+void tst_Program::helpAndVersionNeedNoDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("--help") << QStringList{u"--help"_s} << u"Usage: allocfix"_s;
+    QTest::newRow("-h with --demo") << QStringList{u"--demo"_s, u"-h"_s} << u"--force"_s;
+    QTest::newRow("--help-all") << QStringList{u"--help-all"_s} << u"-platform <value>"_s;
+    QTest::newRow("--version") << QStringList{u"--version"_s} << u"allocfix 1.0\n"_s;
+}
+
+void tst_Program::helpAndVersionNeedNoDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, says);
+    const Run result = run(arguments, false);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.out.contains(says), qPrintable(result.out));
+    QVERIFY(!QFile::exists(m_home->filePath(u"data"_s)));
+}
+
+void tst_Program::demoReplacesOnlyItsOwnSet_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("says");
+    for (const QString &backend : FixedAssets::Testing::Backends) {
+        const auto row = [&backend](const char *kind, const QString &says) {
+            QTest::addRow("%s, %s", qPrintable(backend), kind)
+                << backend << QString::fromLatin1(kind) << says;
+        };
+        row("real set", u"holds an account set of 7 cards that is not a demo set"_s);
+        row("newer set", u"made by a newer program (schema version 99)"_s);
+        row("foreign database", u"holds data of something else (tables invoices)"_s);
+    }
+    QTest::newRow("sqlite, not a database")
+        << u"sqlite"_s << u"text"_s << u"cannot be read (file is not a database"_s;
+}
+
+void tst_Program::demoReplacesOnlyItsOwnSet()
+{
+    FETCH_ACCOUNT_SET_LOCATION(location);
+    QFETCH(QString, kind);
+    QFETCH(QString, says);
+    const auto cleanUp = qScopeGuard([&location] { dropTable(location, u"invoices"_s); });
+    if (kind == u"foreign database") {
+        const QStringList ours = Schema::tableNames();
+        for (const QString &table : ours)
+            dropTable(location, table);
+        QVERIFY(execRaw(location, u"CREATE TABLE invoices (id INTEGER)"_s));
+    } else if (kind == u"text") {
+        QFile file(locationFolder.filePath(u"set.fa"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the books of a company, as text");
+    } else {
+        createDemoAccountSet(location, 7);
+        const AccountSet set = AccountSet::open(location);
+        set.exec(u"DELETE FROM profile WHERE name = 'DemoSet'"_s);
+        if (kind == u"newer set")
+            set.setProfileValue(u"SchemaVersion"_s, u"99"_s);
+        AccountSet::closeAll();
+    }
+    const QString before = dumpOf(location);
+
+    // The screenshot ends a run that wrongly goes on to the wizard.
+    const QStringList demo{u"--demo"_s, u"5"_s, location, u"--screenshot"_s,
+                           m_home->filePath(u"shot.png"_s)};
+    const Run refused = run(demo);
+    QCOMPARE(refused.exitCode, 2);
+    QVERIFY2(refused.err.contains(says), qPrintable(refused.err));
+    QCOMPARE(refused.err.count(u'\n'), 1);
+    QCOMPARE(dumpOf(location), before);
+
+    // --force replaces an account set, never anything else.
+    const Run forced = run(demo + QStringList{u"--force"_s});
+    if (kind == u"real set" || kind == u"newer set") {
+        QCOMPARE(forced.err, QString());
+        QCOMPARE(cardsIn(location), 5);
+    } else {
+        QCOMPARE(forced.exitCode, 2);
+        QCOMPARE(dumpOf(location), before);
+    }
 }
 
 void tst_Program::withoutADisplayItSaysSo()
