@@ -1,3 +1,4 @@
+#include "ProgramRun.h"
 #include "accountset/AccountSet.h"
 #include "accountset/DemoData.h"
 #include "accountset/Schema.h"
@@ -6,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -21,11 +21,8 @@ using FixedAssets::Testing::addBackendRows;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = FixedAssets::Testing::ProgramRun;
+using FixedAssets::Testing::runProgram;
 
 QByteArray fileContent(const QString &path)
 {
@@ -136,37 +133,7 @@ void tst_Program::init()
 
 Run tst_Program::run(const QStringList &arguments, bool withDisplay)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"HOME"_s, m_home->path());
-    environment.insert(u"XDG_DATA_HOME"_s, m_home->filePath(u"data"_s));
-    environment.insert(u"XDG_CONFIG_HOME"_s, m_home->filePath(u"config"_s));
-    environment.insert(u"XDG_RUNTIME_DIR"_s, m_home->filePath(u"runtime"_s));
-    environment.insert(u"LANG"_s, u"zh_CN.UTF-8"_s);
-    environment.remove(u"DISPLAY"_s);
-    environment.remove(u"WAYLAND_DISPLAY"_s);
-    if (withDisplay)
-        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    else
-        environment.remove(u"QT_QPA_PLATFORM"_s);
-
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(ALLOCFIX_PROGRAM), arguments);
-    Run result;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    // The offscreen platform's notes are not the program's.
-    const QStringList lines = QString::fromUtf8(process.readAllStandardError()).split(u'\n');
-    for (const QString &line : lines) {
-        if (!line.isEmpty() && !line.contains(u"propagateSizeHints"_s))
-            result.err += line + u'\n';
-    }
-    return result;
+    return runProgram(arguments, m_home->path(), withDisplay);
 }
 
 void tst_Program::firstRunCreatesTheDemoAccountSet()
@@ -294,6 +261,25 @@ void tst_Program::badInputGetsOneClearLine_data()
         << QStringList{u"--force"_s} << QByteArray("-") << u"--force goes only with --demo"_s;
     QTest::newRow("empty screenshot name")
         << QStringList{u"--screenshot"_s, QString()} << QByteArray("-") << u"needs a file name"_s;
+    QTest::newRow("export without -o") << QStringList{u"export"_s} << none << u"with -o"_s;
+    QTest::newRow("export to a text file") << QStringList{u"export"_s, u"-o"_s, u"HOME/w.txt"_s}
+                                           << none << u"name a .xlsx or .csv file"_s;
+    QTest::newRow("import without a worksheet")
+        << QStringList{u"import"_s} << none << u"Give the worksheet to import"_s;
+    QTest::newRow("import of a .xlsx file")
+        << QStringList{u"import"_s, u"HOME/w.xlsx"_s} << none << u"import reads CSV"_s;
+    QTest::newRow("import into two account sets")
+        << QStringList{u"import"_s, set, set, u"HOME/w.csv"_s} << none
+        << u"Give the worksheet to import"_s;
+    QTest::newRow("audit since no day")
+        << QStringList{u"audit"_s, u"--since"_s, u"2024-13-01"_s, u"-o"_s, u"HOME/a.csv"_s} << none
+        << u"--since takes a day as YYYY-MM-DD"_s;
+    QTest::newRow("check as XML") << QStringList{u"check"_s, u"--format"_s, u"xml"_s} << none
+                                  << u"--format is text or json"_s;
+    QTest::newRow("an option of another subcommand")
+        << QStringList{u"check"_s, u"--dry-run"_s} << none << u"dry-run"_s;
+    QTest::newRow("check of a missing file")
+        << QStringList{u"check"_s, set} << none << u"There is no account set file"_s;
     QTest::newRow("password of an unreachable server")
         << QStringList{u"postgresql://fa:s3cret@127.0.0.1:1/fa"_s} << QByteArray("-")
         << u"postgresql://fa:***@127.0.0.1:1/fa"_s;
@@ -335,6 +321,14 @@ void tst_Program::helpAndVersionNeedNoDisplay_data()
     QTest::newRow("-h with --demo") << QStringList{u"--demo"_s, u"-h"_s} << u"--force"_s;
     QTest::newRow("--help-all") << QStringList{u"--help-all"_s} << u"-platform <value>"_s;
     QTest::newRow("--version") << QStringList{u"--version"_s} << u"allocfix 1.0\n"_s;
+    QTest::newRow("--help lists the subcommands")
+        << QStringList{u"--help"_s} << u"\n  import  re-allocates them"_s;
+    QTest::newRow("import --help") << QStringList{u"import"_s, u"--help"_s}
+                                   << u"Usage: allocfix import [options] [account-set] worksheet"_s;
+    QTest::newRow("export -h with options")
+        << QStringList{u"export"_s, u"-o"_s, u"x.xlsx"_s, u"-h"_s} << u"--force"_s;
+    QTest::newRow("audit --version")
+        << QStringList{u"audit"_s, u"--version"_s} << u"allocfix 1.0\n"_s;
 }
 
 void tst_Program::helpAndVersionNeedNoDisplay()
