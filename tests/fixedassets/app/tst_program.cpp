@@ -116,6 +116,8 @@ private Q_SLOTS:
     void helpAndVersionNeedNoDisplay();
     void demoReplacesOnlyItsOwnSet_data();
     void demoReplacesOnlyItsOwnSet();
+    void demoSubcommandNeedsNoDisplay_data();
+    void demoSubcommandNeedsNoDisplay();
 
 private:
     Run run(const QStringList &arguments, bool withDisplay = true);
@@ -282,6 +284,16 @@ void tst_Program::badInputGetsOneClearLine_data()
         << QStringList{u"check"_s, u"--dry-run"_s} << none << u"dry-run"_s;
     QTest::newRow("check of a missing file")
         << QStringList{u"check"_s, set} << none << u"There is no account set file"_s;
+    QTest::newRow("language before check")
+        << QStringList{u"--language"_s, u"XYZ"_s, u"check"_s, set} << none
+        << u"Unknown language \"XYZ\""_s;
+    QTest::newRow("-l= before export")
+        << QStringList{u"-l=ENG"_s, u"export"_s} << none << u"with -o"_s;
+    QTest::newRow("an option of the wizard before check")
+        << QStringList{u"--force"_s, u"check"_s} << none << u"--force goes only with --demo"_s;
+    QTest::newRow("demo of a word") << QStringList{u"demo"_s, u"abc"_s, set} << none << notACount;
+    QTest::newRow("demo with two account sets")
+        << QStringList{u"demo"_s, u"5"_s, set, set} << none << u"Give one account set"_s;
     QTest::newRow("password of an unreachable server")
         << QStringList{u"postgresql://fa:s3cret@127.0.0.1:1/fa"_s} << QByteArray("-")
         << u"postgresql://fa:***@127.0.0.1:1/fa"_s;
@@ -340,6 +352,13 @@ void tst_Program::helpAndVersionNeedNoDisplay_data()
         << QStringList{u"export"_s, u"-o"_s, u"x.xlsx"_s, u"-h"_s} << u"--force"_s;
     QTest::newRow("audit --version")
         << QStringList{u"audit"_s, u"--version"_s} << u"allocfix 1.0\n"_s;
+    QTest::newRow("language before import --help")
+        << QStringList{u"--language"_s, u"ENG"_s, u"import"_s, u"--help"_s}
+        << u"Usage: allocfix import [options] [account-set] worksheet"_s;
+    QTest::newRow("--help in Chinese")
+        << QStringList{u"-l"_s, u"CHS"_s, u"--help"_s} << u"用法：allocfix [选项] [account-set]"_s;
+    QTest::newRow("demo --help in Chinese")
+        << QStringList{u"--language=chs"_s, u"demo"_s, u"-h"_s} << u"替换不是演示账套的账套。"_s;
 }
 
 void tst_Program::helpAndVersionNeedNoDisplay()
@@ -414,6 +433,34 @@ void tst_Program::demoReplacesOnlyItsOwnSet()
         QCOMPARE(forced.exitCode, 2);
         QCOMPARE(dumpOf(location), before);
     }
+}
+
+void tst_Program::demoSubcommandNeedsNoDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("set"); // empty: the demo set in the data folder
+    QTest::addColumn<int>("cards");
+    QTest::newRow("demo") << QStringList{u"demo"_s} << QString() << 12;
+    QTest::newRow("demo N") << QStringList{u"demo"_s, u"5"_s} << QString() << 5;
+    QTest::newRow("language before demo N SET")
+        << QStringList{u"-l"_s, u"ENG"_s, u"demo"_s, u"7"_s, u"SET"_s} << u"SET"_s << 7;
+    QTest::newRow("demo SET") << QStringList{u"demo"_s, u"SET"_s} << u"SET"_s << 12;
+}
+
+void tst_Program::demoSubcommandNeedsNoDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, set);
+    QFETCH(int, cards);
+    const QString path = set.isEmpty() ? demoPath() : m_home->filePath(u"set.fa"_s);
+    arguments.replaceInStrings(u"SET"_s, path);
+    const Run result = run(arguments, false);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.out.startsWith(u"Created the demo account set sqlite:"_s + path +
+                                   u" with %1 cards."_s.arg(cards)),
+             qPrintable(result.out));
+    QCOMPARE(cardsIn(u"sqlite:"_s + path), cards);
 }
 
 void tst_Program::withoutADisplayItSaysSo()
