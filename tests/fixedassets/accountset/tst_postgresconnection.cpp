@@ -163,12 +163,12 @@ void tst_PostgresConnection::libpqConventions()
     }
 }
 
-// The program names the set without its password in the property string; a connection the
-// server drops must open again with the password it was first given.
+// The program names the set without its secrets in the property string; a connection the
+// server drops must open again with the password and parameters it was first given.
 void tst_PostgresConnection::droppedConnectionReopensWithItsPassword()
 {
-    const AccountSetLocation location =
-        AccountSetLocation::parse(expand(u"postgresql://ROLE:PWENC@HOST:PORT/DB"_s, {}));
+    const AccountSetLocation location = AccountSetLocation::parse(
+        expand(u"postgresql://ROLE:PWENC@HOST:PORT/DB?sslpassword=key%27s%20pw"_s, {}));
     const AccountSet set = AccountSet::open(location);
     const QString pid = set.scalar(u"SELECT pg_backend_pid()"_s).toString();
     AccountSet::open(qEnvironmentVariable("ALLOCFIX_TEST_PG_URL"))
@@ -178,6 +178,7 @@ void tst_PostgresConnection::droppedConnectionReopensWithItsPassword()
     qputenv("PGPASSFILE", "/nonexistent");
     const AccountSet again = AccountSet::fromProps(u"AcctSet="_s + location.url() + u';');
     QCOMPARE(again.scalar(u"SELECT current_user"_s).toString(), m_role);
+    QVERIFY(again.database().connectOptions().contains(u"sslpassword='key\\'s pw'"_s));
 }
 
 QTEST_GUILESS_MAIN(tst_PostgresConnection)

@@ -283,6 +283,15 @@ void tst_Program::badInputGetsOneClearLine_data()
     QTest::newRow("password of an unreachable server")
         << QStringList{u"postgresql://fa:s3cret@127.0.0.1:1/fa"_s} << QByteArray("-")
         << u"postgresql://fa:***@127.0.0.1:1/fa"_s;
+    QTest::newRow("key password of an unreachable server")
+        << QStringList{u"check"_s, u"postgresql://fa@127.0.0.1:1/fa?sslpassword=s3cret"_s} << none
+        << u"postgresql://fa@127.0.0.1:1/fa?sslpassword=***"_s;
+    QTest::newRow("password parameter in capitals")
+        << QStringList{u"check"_s, u"postgresql://fa@127.0.0.1:1/fa?PASSWORD=s3cret"_s} << none
+        << u"?PASSWORD=***"_s;
+    QTest::newRow("mistyped password parameter")
+        << QStringList{u"check"_s, u"postgresql://fa@127.0.0.1:1/fa?1password=s3cret"_s} << none
+        << u"names no account set"_s;
 }
 
 void tst_Program::badInputGetsOneClearLine()
